@@ -12,6 +12,7 @@ struct FormatExpectations
     bool acceptsMono;          // LV2 ports are fixed at the default stereo layout
     int programs;              // the VST3 wrapper publishes no list for a single program
     int wrapperParameters;     // each wrapper adds a bypass of its own
+    const char* symbolPrefix;  // LV2 ports carry the identifiers as symbols; VST3 hashes them
 };
 
 void PrintTo (const FormatExpectations& expectations, std::ostream* os)
@@ -19,19 +20,21 @@ void PrintTo (const FormatExpectations& expectations, std::ostream* os)
     *os << PluginHost::getFormatName (expectations.format);
 }
 
-constexpr FormatExpectations formats[] { { PluginHost::Format::vst3, "0.50", true, 0, 1 },
-                                         { PluginHost::Format::lv2, "0.5", false, 1, 1 } };
+constexpr FormatExpectations formats[] { { PluginHost::Format::vst3, "0.50", true, 0, 1, nullptr },
+                                         { PluginHost::Format::lv2, "0.5", false, 1, 1, "sym:" } };
 
 struct ParameterCase
 {
     const char* name;
+    const char* identifier;
     float normalisedDefault;
 };
 
-constexpr ParameterCase parameterCases[] { { "Speed", 0.4f / 4.9f },
-                                           { "Depth", 0.4f / 0.9f },
-                                           { "Swamp", 0.5f },
-                                           { "Shape", 0.5f } };
+// In the order the plug-in declares them, which hosts keep.
+constexpr ParameterCase parameterCases[] { { "Speed", "SPEED", 0.4f / 4.9f },
+                                           { "Depth", "DEPTH", 0.4f / 0.9f },
+                                           { "Swamp", "SWAMP", 0.5f },
+                                           { "Shape", "SHAPE", 0.5f } };
 
 class HostInterfaceTest : public testing::TestWithParam<FormatExpectations>
 {
@@ -59,11 +62,20 @@ TEST_P (HostInterfaceTest, SeesTheProductAndItsParameters)
     EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
     EXPECT_EQ (plugin->getParameters().size(), 4 + expected.wrapperParameters);
 
+    auto previousIndex = -1;
+
     for (const auto& c : parameterCases)
     {
         SCOPED_TRACE (c.name);
         auto* parameter = PluginHost::findParameter (*plugin, c.name);
         ASSERT_NE (parameter, nullptr);
+        EXPECT_GT (parameter->getParameterIndex(), previousIndex) << "declaration order";
+        previousIndex = parameter->getParameterIndex();
+
+        if (expected.symbolPrefix != nullptr)
+            EXPECT_EQ (dynamic_cast<juce::HostedAudioProcessorParameter&> (*parameter).getParameterID(),
+                       juce::String (expected.symbolPrefix) + c.identifier);
+
         EXPECT_FLOAT_EQ (parameter->getDefaultValue(), c.normalisedDefault);
         EXPECT_FLOAT_EQ (parameter->getValue(), c.normalisedDefault);
         EXPECT_EQ (parameter->getCurrentValueAsText(), expected.defaultText);

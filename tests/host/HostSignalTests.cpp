@@ -41,7 +41,7 @@ bool sameBits (float a, float b)
 }
 } // namespace
 
-// The hosts reorder parameters (VST3 adds a bypass, LV2 sorts by symbol), so they are
+// Each host adds a parameter of its own (VST3 a bypass, LV2 the enabled port), so they are
 // reached by name; the values are set on both sides as the same normalised value.
 TEST (HostSignal, BuiltBundlesRenderBitIdenticalToTheProcessorInProcess)
 {

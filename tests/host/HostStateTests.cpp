@@ -15,11 +15,10 @@ juce::MemoryBlock saveState (juce::AudioProcessor& processor)
     return state;
 }
 
-// Prepares the instance and runs one silent block, which delivers pending parameter
-// changes to the plug-in and their values back to the host, as a running host would.
-void startProcessing (juce::AudioProcessor& processor)
+// Runs one silent block, which delivers pending parameter changes to the plug-in and
+// their values back to the host, as a running host would.
+void processSilence (juce::AudioProcessor& processor)
 {
-    processor.prepareToPlay (sampleRate, blockSize);
     juce::AudioBuffer<float> silence (2, blockSize);
     silence.clear();
     juce::MidiBuffer midi;
@@ -63,6 +62,12 @@ TEST (HostState, SavedStateComesBackInANewInstance)
         auto untouched = PluginHost::load (format, sampleRate, blockSize, error);
         ASSERT_TRUE (original != nullptr && restored != nullptr && untouched != nullptr) << error;
 
+        // The framework's LV2 host makes a new instance at every preparation, from the values
+        // its ports hold; a value set before then has not reached a port, so a host sets
+        // values once it has prepared the plug-in.
+        for (auto* processor : { original.get(), restored.get(), untouched.get() })
+            processor->prepareToPlay (sampleRate, blockSize);
+
         for (const auto& [name, value] : settings)
         {
             auto* parameter = PluginHost::findParameter (*original, name);
@@ -70,12 +75,12 @@ TEST (HostState, SavedStateComesBackInANewInstance)
             parameter->setValueNotifyingHost (value);
         }
 
-        startProcessing (*original);
+        processSilence (*original);
         const auto state = saveState (*original);
 
         restored->setStateInformation (state.getData(), (int) state.getSize());
-        startProcessing (*restored);
-        startProcessing (*untouched);
+        processSilence (*restored);
+        processSilence (*untouched);
 
         for (const auto& [name, value] : settings)
         {
