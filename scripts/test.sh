@@ -6,7 +6,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-./scripts/dependencies.sh libgtest-dev libbenchmark-dev xvfb xauth lv2-dev sordi clang libclang-rt-dev
+./scripts/dependencies.sh libgtest-dev libbenchmark-dev xvfb xauth lv2-dev liblilv-dev libxtst-dev sordi clang libclang-rt-dev
 
 jobs="$(nproc)"
 

@@ -1,6 +1,7 @@
 #include "support/MessageLoop.h"
 #include "support/Palette.h"
 #include "support/PluginHost.h"
+#include "support/PointerDrag.h"
 #include "support/ScreenCapture.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,35 @@ int pinkInk (const juce::Image& image, Rect area)
 
     return count;
 }
+
+/** What the host hears of its parameters: their changes and the gestures round them. */
+struct HostParameterLog : juce::AudioProcessorListener
+{
+    enum class Event
+    {
+        begin,
+        change,
+        end
+    };
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { events.push_back ({ index, Event::change }); }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.push_back ({ index, Event::begin }); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.push_back ({ index, Event::end }); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    std::vector<Event> of (int index) const
+    {
+        std::vector<Event> result;
+
+        for (const auto& [eventIndex, event] : events)
+            if (eventIndex == index)
+                result.push_back (event);
+
+        return result;
+    }
+
+    std::vector<std::pair<int, Event>> events;
+};
 
 class HostEditorTest : public testing::TestWithParam<PluginHost::Format>
 {
@@ -101,7 +131,12 @@ protected:
         auto* parameter = PluginHost::findParameter (*plugin, name);
         ASSERT_NE (parameter, nullptr) << name;
         parameter->setValueNotifyingHost (normalisedValue);
+        processSilence();
+    }
 
+    /** A block as a running host processes it; the LV2 host hands the view's port writes on here. */
+    void processSilence()
+    {
         juce::AudioBuffer<float> buffer (2, blockSize);
         buffer.clear();
         juce::MidiBuffer midi;
@@ -146,6 +181,8 @@ TEST_P (HostEditorTest, OpensAt400By400AndItsKnobsFollowTheHost)
     auto editor = openEditor();
     ASSERT_NE (editor, nullptr);
     ASSERT_TRUE (showsThePluginsWindow (*editor));
+    HostParameterLog log;
+    plugin->addListener (&log);
 
     for (const auto& knob : knobAreas)
     {
@@ -154,8 +191,14 @@ TEST_P (HostEditorTest, OpensAt400By400AndItsKnobsFollowTheHost)
         EXPECT_TRUE (showsKnobInk (*editor, knob.aroundRing, false));
         setFromHost (knob.parameterName, 1.0f);
         EXPECT_TRUE (showsKnobInk (*editor, knob.aroundRing, true));
+        processSilence();
+
+        // The window showed both values; it sends neither back as a change of its own.
+        const auto index = PluginHost::findParameter (*plugin, knob.parameterName)->getParameterIndex();
+        EXPECT_EQ (log.of (index), std::vector<HostParameterLog::Event> (2, HostParameterLog::Event::change));
     }
 
+    plugin->removeListener (&log);
     closeEditor (editor);
 }
 
@@ -176,6 +219,47 @@ TEST_P (HostEditorTest, ClosesAndReopensShowingCurrentValues)
         EXPECT_EQ (plugin->getActiveEditor(), nullptr);
         dispatchPendingMessages();
     }
+}
+
+TEST_P (HostEditorTest, AKnobDraggedInTheWindowMovesTheHostsParameterInsideAGesture)
+{
+    auto editor = openEditor();
+    ASSERT_NE (editor, nullptr);
+    ASSERT_TRUE (showsThePluginsWindow (*editor));
+
+    HostParameterLog log;
+    plugin->addListener (&log);
+    auto* depth = PluginHost::findParameter (*plugin, "Depth");
+    ASSERT_NE (depth, nullptr);
+    const auto before = depth->getValue();
+
+    // A hundred pixels up turns the knob by two fifths of its range.
+    const auto centre = editor->getScreenPosition() + knobAreas[1].aroundRing.getCentre();
+    ASSERT_TRUE (PointerDrag::drag (centre, centre.translated (0, -100), [this]
+    {
+        dispatchMessagesUntil ([] { return false; }, 20);
+        processSilence();
+    }));
+
+    EXPECT_TRUE (dispatchMessagesUntil ([&]
+    {
+        processSilence();
+        return ! log.of (depth->getParameterIndex()).empty() && log.of (depth->getParameterIndex()).back() == HostParameterLog::Event::end;
+    }));
+
+    EXPECT_GT (depth->getValue(), before + 0.3f) << "the host's parameter follows the knob";
+
+    const auto events = log.of (depth->getParameterIndex());
+    ASSERT_GE (events.size(), 3u);
+    EXPECT_EQ (std::count (events.begin(), events.end(), HostParameterLog::Event::begin), 1);
+    EXPECT_EQ (events.front(), HostParameterLog::Event::begin);
+    EXPECT_EQ (events.back(), HostParameterLog::Event::end) << "every change inside one gesture";
+
+    for (const auto& [index, event] : log.events)
+        EXPECT_EQ (index, depth->getParameterIndex()) << "no other parameter moves";
+
+    plugin->removeListener (&log);
+    closeEditor (editor);
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltBundles,
