@@ -100,7 +100,7 @@ StereoBlock render (TumblewispAudioProcessor& processor, const Signal& signal, i
 class LilvHostTest : public testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_NE (host.getPlugin(), nullptr) << "the built bundle does not describe " TUMBLEWISP_LV2_URI; }
+    void SetUp() override { ASSERT_NE (host.getPlugin(), nullptr) << "the built bundle does not describe the plug-in"; }
 
     LilvHost host;
 };

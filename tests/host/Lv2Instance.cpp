@@ -112,11 +112,15 @@ float Lv2Instance::getControl (const std::string& symbol) const
 
 void Lv2Instance::run (const StereoBlock& input, StereoBlock& output)
 {
-    const auto length = input[0].size();
+    connect (input, output);
+    runConnected ((uint32_t) input[0].size());
+}
 
+void Lv2Instance::connect (const StereoBlock& input, StereoBlock& output)
+{
     for (size_t channel = 0; channel < 2; ++channel)
     {
-        output[channel].assign (length, 0.0f);
+        output[channel].assign (input[0].size(), 0.0f);
         lilv_instance_connect_port (instance, audioInputs.at (channel), const_cast<float*> (input[channel].data()));
         lilv_instance_connect_port (instance, audioOutputs.at (channel), output[channel].data());
     }
@@ -127,8 +131,11 @@ void Lv2Instance::run (const StereoBlock& input, StereoBlock& output)
     in->body = {};
     auto* out = reinterpret_cast<LV2_Atom*> (eventsOut.data());
     *out = { (uint32_t) (eventsOut.size() * sizeof (uint64_t) - sizeof (LV2_Atom)), host.mapUri (LV2_ATOM__Chunk) };
+}
 
-    lilv_instance_run (instance, (uint32_t) length);
+void Lv2Instance::runConnected (uint32_t length)
+{
+    lilv_instance_run (instance, length);
 }
 
 LilvStatePointer Lv2Instance::saveState()

@@ -39,6 +39,10 @@ public:
     /** Runs one block of the input's length; output takes the plug-in's output. */
     void run (const StereoBlock& input, StereoBlock& output);
 
+    /** The two halves of run: the host's own work on its buffers, then the plug-in's run. */
+    void connect (const StereoBlock& input, StereoBlock& output);
+    void runConnected (uint32_t length);
+
     /** The plug-in's own state with the host's control port values, as lilv hosts save it. */
     LilvStatePointer saveState();
 

@@ -1,3 +1,4 @@
+#include "host/Lv2Instance.h"
 #include "processor/TumblewispAudioProcessor.h"
 #include "support/BusLayout.h"
 
@@ -10,8 +11,9 @@
 #include <new>
 #include <random>
 
-// This binary replaces the global allocation functions and interposes pthread_mutex_lock,
-// counting the calls made on a thread while that thread is being watched.
+// This binary replaces the global allocation functions and interposes malloc, calloc,
+// realloc and pthread_mutex_lock, counting the calls made on a thread while that thread is
+// being watched. The framework's own buffers come from malloc, not from operator new.
 
 namespace
 {
@@ -19,9 +21,16 @@ thread_local bool watched = false;
 thread_local int allocations = 0;
 thread_local int locks = 0;
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer owns malloc, so there the allocation functions count for it.
+constexpr bool mallocIsCounted = false;
+#else
+constexpr bool mallocIsCounted = true;
+#endif
+
 void* allocate (std::size_t size)
 {
-    if (watched)
+    if (watched && ! mallocIsCounted)
         ++allocations;
 
     if (auto* p = std::malloc (size == 0 ? 1 : size))
@@ -77,6 +86,33 @@ void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+
+#if ! defined(__SANITIZE_ADDRESS__)
+extern "C"
+{
+void* __libc_malloc (std::size_t);
+void* __libc_calloc (std::size_t, std::size_t);
+void* __libc_realloc (void*, std::size_t);
+
+void* malloc (std::size_t size)
+{
+    allocations += watched ? 1 : 0;
+    return __libc_malloc (size);
+}
+
+void* calloc (std::size_t count, std::size_t size)
+{
+    allocations += watched ? 1 : 0;
+    return __libc_calloc (count, size);
+}
+
+void* realloc (void* p, std::size_t size)
+{
+    allocations += watched ? 1 : 0;
+    return __libc_realloc (p, size);
+}
+}
+#endif
 
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
@@ -141,5 +177,38 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
                 ASSERT_EQ (locks, 0) << "block " << round;
             }
         }
+    }
+}
+
+// The LV2 form as a host runs it, through the framework's wrapper, which takes its callback
+// lock and lets a moved parameter tell its listeners under theirs: only allocations count.
+TEST (RealtimeSafety, TheLv2FormRunsLongBlocksAndPortChangesWithoutAllocating)
+{
+    LilvHost host;
+    Lv2Instance instance (host, 48000.0, { "Ardour", true, 4, 1024, 1024 });
+    ASSERT_TRUE (instance.isValid());
+
+    std::mt19937 random (11);
+    std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
+    const char* const symbols[] { "SPEED", "DEPTH", "SWAMP", "SHAPE" };
+    const uint32_t blockSizes[] { 1024, 3000, 1, 0, 2048, 700 };
+    StereoBlock input, output;
+
+    for (int round = 0; round < 60; ++round)
+    {
+        const auto length = blockSizes[(size_t) round % std::size (blockSizes)];
+
+        for (auto& channel : input)
+        {
+            channel.resize (length);
+            std::generate (channel.begin(), channel.end(), [&] { return sample (random); });
+        }
+
+        instance.setControl (symbols[round % 4], 0.1f + 0.01f * (float) (round % 90));
+        instance.connect (input, output);
+
+        Watch watch;
+        instance.runConnected (length);
+        ASSERT_EQ (allocations, 0) << "block " << round << " of " << length << " samples";
     }
 }
