@@ -193,15 +193,17 @@ TEST_F (LilvHostTest, APortChangeChangesTheSoundAsTheProcessorRendersIt)
 }
 
 // The saved block is the processor's own, byte for byte; restored with its port values into
-// a fresh instance it renders the same samples. Restored without them, after the first run,
-// its values stand, since no port moved.
+// a fresh instance it renders the same samples. Restored without them, its values stand: after
+// the first run, since no port moved; before it, since the ports are at their defaults, as in a
+// project saved before the parameters were ports.
 TEST_F (LilvHostTest, AStateSavedWithItsPortValuesRendersTheSameInAFreshInstance)
 {
     constexpr int block = 1024, length = 16 * block;
     const Signal signal (block + length);
 
-    Lv2Instance original (host, sampleRate, ardour), restored (host, sampleRate, ardour), running (host, sampleRate, ardour);
-    ASSERT_TRUE (original.isValid() && restored.isValid() && running.isValid());
+    Lv2Instance original (host, sampleRate, ardour), restored (host, sampleRate, ardour),
+        fromEarlierProject (host, sampleRate, ardour), running (host, sampleRate, ardour);
+    ASSERT_TRUE (original.isValid() && restored.isValid() && fromEarlierProject.isValid() && running.isValid());
     TumblewispAudioProcessor reference;
     reference.prepareToPlay (sampleRate, block);
 
@@ -223,6 +225,8 @@ TEST_F (LilvHostTest, AStateSavedWithItsPortValuesRendersTheSameInAFreshInstance
 
     restored.restoreState (*state);
     render (restored, signal, 0, block, block);
+    fromEarlierProject.restoreState (*state, false);
+    render (fromEarlierProject, signal, 0, block, block);
     render (running, signal, 0, block, block);
     running.restoreState (*state, false);
 
@@ -233,5 +237,6 @@ TEST_F (LilvHostTest, AStateSavedWithItsPortValuesRendersTheSameInAFreshInstance
 
     const auto expected = render (original, signal, block, length, block);
     EXPECT_EQ (render (restored, signal, block, length, block), expected);
+    EXPECT_EQ (render (fromEarlierProject, signal, block, length, block), expected);
     EXPECT_EQ (render (running, signal, block, length, block), render (reference, signal, block, length, block));
 }
