@@ -240,3 +240,18 @@ TEST_F (LilvHostTest, AStateSavedWithItsPortValuesRendersTheSameInAFreshInstance
     EXPECT_EQ (render (fromEarlierProject, signal, block, length, block), expected);
     EXPECT_EQ (render (running, signal, block, length, block), render (reference, signal, block, length, block));
 }
+
+// Hosts show the wrapper's Enabled port beside the parameters; off, it passes the audio through.
+TEST_F (LilvHostTest, TheEnabledPortSwitchedOffPassesTheAudioThroughUnchanged)
+{
+    constexpr int block = 512;
+    const Signal signal (3 * block);
+    Lv2Instance instance (host, sampleRate, ardour);
+    ASSERT_TRUE (instance.isValid());
+
+    const auto processed = render (instance, signal, 0, 2 * block, block);
+    EXPECT_NE (processed, signal.block (0, 2 * block));
+
+    instance.setControl ("enabled", 0.0f);
+    EXPECT_EQ (render (instance, signal, 2 * block, block, block), signal.block (2 * block, block));
+}
