@@ -37,17 +37,7 @@ LilvHost::~LilvHost()
 
 LV2_URID LilvHost::mapUri (const char* uri)
 {
-    const auto [position, isNew] = uris.emplace (uri, (LV2_URID) urisById.size() + 1);
-
-    if (isNew)
-        urisById.emplace_back (uri);
-
-    return position->second;
-}
-
-const char* LilvHost::unmapUrid (LV2_URID urid) const
-{
-    return urid > 0 && urid <= urisById.size() ? urisById[urid - 1].c_str() : nullptr;
+    return uris.emplace (uri, (LV2_URID) uris.size() + 1).first->second;
 }
 
 std::vector<std::string> LilvHost::nodesOf (const LilvNodes* nodes) const

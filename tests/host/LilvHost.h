@@ -43,7 +43,6 @@ public:
 
     LV2_URID_Map* getMap() noexcept { return &map; }
     LV2_URID mapUri (const char* uri);
-    const char* unmapUrid (LV2_URID urid) const;
 
 private:
     std::vector<std::string> nodesOf (const LilvNodes* nodes) const;
@@ -51,6 +50,5 @@ private:
     LilvWorld* world = nullptr;
     const LilvPlugin* plugin = nullptr;
     std::map<std::string, LV2_URID> uris;
-    std::vector<std::string> urisById;
     LV2_URID_Map map {};
 };
