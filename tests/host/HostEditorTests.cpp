@@ -202,6 +202,22 @@ TEST_P (HostEditorTest, OpensAt400By400AndItsKnobsFollowTheHost)
     closeEditor (editor);
 }
 
+// Some hosts (Qtractor while stopped) run no blocks, and tell only the window of their changes.
+TEST_P (HostEditorTest, ItsKnobsFollowTheHostWhileNoBlockRuns)
+{
+    auto editor = openEditor();
+    ASSERT_NE (editor, nullptr);
+    ASSERT_TRUE (showsThePluginsWindow (*editor));
+
+    for (const auto value : { 1.0f, 0.0f })
+    {
+        PluginHost::findParameter (*plugin, knobAreas[1].parameterName)->setValueNotifyingHost (value);
+        EXPECT_TRUE (showsKnobInk (*editor, knobAreas[1].aroundRing, value > 0.5f)) << value;
+    }
+
+    closeEditor (editor);
+}
+
 TEST_P (HostEditorTest, ClosesAndReopensShowingCurrentValues)
 {
     for (int round = 0; round < 4; ++round)
